@@ -259,3 +259,11 @@ extern "C" CALLED_FROM_JAVASCRIPT void flushBatches()
     materialCount = 0;
     flushing = false;
 }
+
+extern "C" CALLED_FROM_JAVASCRIPT void drawEmptyBatch()
+{
+    static const MeshPoint point = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    static const GLushort corners[3] = {0, 0, 0};
+    addTriangles(&point, 1, corners, 3);
+    flushBatches();
+}

@@ -21,3 +21,7 @@ void addTriangles(const MeshPoint* points, int pointCount, const GLushort* corne
 // Draws every batch under the projection they were collected with, then empties them. The
 // matrices, the matrix mode and the material are left as they were.
 extern "C" void flushBatches();
+
+// One triangle of no area, drawn as every batch is drawn, with the GL's state as it is: the GL
+// makes the program and the buffers the frames are drawn with, and the pixels stay as they were.
+extern "C" void drawEmptyBatch();

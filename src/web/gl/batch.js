@@ -28,7 +28,25 @@ mergeInto(LibraryManager.library, {
   $fewStreamBuffers__postset: 'GL.numTempVertexBuffersPerSize = 4;',
   $fewStreamBuffers: {},
 
+  // Before the first frame, in a task of its own: a draw of nothing, as the frames draw, into a
+  // framebuffer of one pixel made for it, so that the GL makes the program the frames are
+  // drawn with then, and the canvas is not touched. The designer draws into the canvas's own
+  // framebuffer only, which is bound again.
+  $warmBatches__deps: ['$GL', 'drawEmptyBatch'],
+  $warmBatches: function() {
+    var gl = GLctx, target = gl.createFramebuffer(), colour = gl.createRenderbuffer();
+    gl.bindRenderbuffer(gl.RENDERBUFFER, colour);
+    gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 1, 1);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, target);
+    gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, colour);
+    _drawEmptyBatch();
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    gl.bindRenderbuffer(gl.RENDERBUFFER, null);
+    gl.deleteFramebuffer(target);
+    gl.deleteRenderbuffer(colour);
+  },
+
   // What the frame's end (frames.js's glutSwapBuffers) needs of the batches.
-  $batchDrawing__deps: ['$flushingBatchesFirst', '$fewStreamBuffers', 'flushBatches'],
+  $batchDrawing__deps: ['$flushingBatchesFirst', '$fewStreamBuffers', '$warmBatches', 'flushBatches'],
   $batchDrawing: {},
 });

@@ -19,4 +19,13 @@ mergeInto(LibraryManager.library, {
 
   // The emulation always shades smoothly, the one model the designer asks for.
   glShadeModel: function(mode) {},
+
+  // Every glBegin reaches the emulation as triangles (immediate.cpp), so it never draws quads:
+  // as it takes the context it makes its stream buffers without the index buffer for quads,
+  // which it would fill with a million indices and upload then.
+  $withoutQuadIndices__deps: ['$GL'],
+  $withoutQuadIndices__postset: 'GL.generateTempBuffers = withoutQuadIndices(GL.generateTempBuffers);',
+  $withoutQuadIndices: function(generateTempBuffers) {
+    return function(quads, context) { generateTempBuffers(false, context); };
+  },
 });

@@ -15,12 +15,13 @@
 // tick whose check found that the picture may differ.
 
 mergeInto(LibraryManager.library, {
-  $Frames__deps: ['$Browser', '$GLUT'],
+  $Frames__deps: ['$Browser', '$GLUT', '$safeSetTimeout', '$batchDrawing'],
   $Frames: {
     requested: false,  // a frame is asked of the browser and has not come yet
     drawing: false,    // the display callback is running
     forced: false,     // the next frame is drawn whatever the state
     drawn: 0,          // frames drawn since the page loaded
+    ready: false,      // the GL has made what the frames are drawn with
     differs: function() { return true; },  // whether the picture may differ from the last drawn
     drawnFrom: function() {},              // told as a frame is drawn, before the callback
     inputHooks: [],
@@ -61,11 +62,21 @@ mergeInto(LibraryManager.library, {
       Frames.request();
     },
 
-    // One frame at most is asked for at a time; a hidden page's comes when it is shown.
+    // One frame at most is asked for at a time; a hidden page's comes when it is shown. The
+    // first is asked for a task later, once the GL has made what the frames are drawn with
+    // (gl/batch.js), so that neither task is long.
     request: function() {
       if (Frames.requested || !GLUT.displayFunc) return;
       Frames.requested = true;
-      Browser.requestAnimationFrame(Frames.draw);
+      if (Frames.ready) {
+        Browser.requestAnimationFrame(Frames.draw);
+        return;
+      }
+      safeSetTimeout(function() {
+        warmBatches();
+        Frames.ready = true;
+        Browser.requestAnimationFrame(Frames.draw);
+      }, 0);
     },
 
     // Judged again when the frame comes: a change undone meanwhile draws nothing.

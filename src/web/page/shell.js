@@ -4,10 +4,11 @@
 // emulation take that context over (takeContext, here) in a task of its own, and in the next
 // the designer's main runs. The designer's glutInit finds the page's elements, here and
 // nowhere else, and the toolkit listens on them; its glutMainLoop restores the tab's copy,
-// has the frames judged by the design's walk, starts the words and asks for the first frame.
+// has the frames judged by the design's walk and asks for the first frame; the words start in
+// the next task, and the first frame comes after the GL has made ready for it (frames.js).
 
 mergeInto(LibraryManager.library, {
-  $PageShell__deps: ['$Browser'],
+  $PageShell__deps: ['$Browser', '$Words', '$withoutQuadIndices'],
   // page.js hands the context over through the runtime's Module.
   $PageShell__postset: "Module['takeContext'] = PageShell.takeContext;",
   $PageShell: {
@@ -26,6 +27,13 @@ mergeInto(LibraryManager.library, {
         menuButton: byId('menu-button'),
       };
       return PageShell.elements;
+    },
+
+    // In the task after the designer's main, before its first frame: the words, and then the
+    // page hears that the designer has started.
+    startWords: function() {
+      Words.start(PageShell.elements);
+      if (Module['onStarted']) Module['onStarted']();
     },
 
     // The GL emulation sets itself up in the context page.js made, with the attributes it was
@@ -57,13 +65,13 @@ mergeInto(LibraryManager.library, {
   $toolkitMainLoop: LibraryManager.library.glutMainLoop,
   $toolkitMainLoop__deps: LibraryManager.library.glutMainLoop__deps,
 
-  glutMainLoop__deps: ['$PageShell', '$TabCopy', '$toolkitMainLoop', '$Words', '$Frames', 'designDiffersFromDrawn',
-    'designDrawn'],
+  glutMainLoop__deps: ['$PageShell', '$TabCopy', '$toolkitMainLoop', '$Words', '$Frames', '$safeSetTimeout',
+    'designDiffersFromDrawn', 'designDrawn'],
   glutMainLoop: function() {
     TabCopy.restore();
     TabCopy.listen(PageShell.elements.canvas);
     Frames.judgeBy(_designDiffersFromDrawn, _designDrawn);
-    Words.start(PageShell.elements);
+    safeSetTimeout(PageShell.startWords, 0);
     toolkitMainLoop();
   },
 });
