@@ -132,7 +132,9 @@ export function until(page, condition, what, ...args) {
   return waitFor(holds, `the page never showed ${what}`);
 }
 
-export const designerStarted = page => until(page, () => window.Module?.calledRun === true, 'the designer started');
+// The designer has run its main and started its words (the page marks it).
+export const designerStarted = page => until(page, () => performance.getEntriesByName('korvath-started').length > 0,
+  'the designer started');
 
 // Until the page has printed this line on its console (`page.lines`, openDesigner's).
 export const printed = (page, line) =>
@@ -318,12 +320,19 @@ export async function press(page, ...names) {
 }
 
 // Run in the page before its own scripts: the WebGL contexts handed out on any canvas, in
-// `pageStart` (with the moment the first was asked for, and where the picture's place was
-// before the designer ran, when the canvas is there yet). With `keepPictures`, a context keeps
-// its drawing buffer after each frame, so that the last frame can be read at any moment.
+// `pageStart`, with the moment the first was asked for, where the picture's place was before
+// the designer ran (when the canvas is there yet), where the picture of the start stood as the
+// first context was made ('none' if it did not show), and the layout's shifts where the
+// browser tells of them. With `keepPictures`, a context keeps its drawing buffer after each
+// frame, so that the last frame can be read at any moment.
 export function watchContexts(keepPictures) {
   const canvas = document.getElementById('canvas');
-  window.pageStart = {contexts: [], contextAt: null, place: canvas && JSON.stringify(canvas.getBoundingClientRect())};
+  window.pageStart = {contexts: [], contextAt: null, place: canvas && JSON.stringify(canvas.getBoundingClientRect()),
+    image: null, shifts: 0};
+  if (PerformanceObserver.supportedEntryTypes?.includes('layout-shift')) {
+    new PerformanceObserver(list => list.getEntries().forEach(shift => { pageStart.shifts += shift.value; }))
+      .observe({type: 'layout-shift', buffered: true});
+  }
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function(type, attributes, ...rest) {
     const asked = performance.now();
@@ -331,6 +340,8 @@ export function watchContexts(keepPictures) {
     if (context && /webgl/.test(type) && !pageStart.contexts.includes(context)) {
       pageStart.contextAt ??= asked;
       pageStart.contexts.push(context);
+      const image = document.getElementById('start-picture');
+      pageStart.image ??= image?.getClientRects().length ? JSON.stringify(image.getBoundingClientRect()) : 'none';
     }
     return context;
   };

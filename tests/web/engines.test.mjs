@@ -20,22 +20,8 @@ const arrowDrags = ['drag:19,0', 'drag:20,0', 'drag:0,19'];
 const holdMilliseconds = 800;  // longer than the page's half-second hold
 const cpuSlowdown = 6;
 
-// How the page starts, seen from its first script: the WebGL contexts handed out on any canvas
-// (and when the first was), where the picture's place is before the designer runs, where the
-// picture of the start stood as the first context was asked for, and the layout's shifts
-// where the browser tells of them.
-const startWatch = `(${watchContexts})(false);
-Object.assign(pageStart, {image: null, shifts: 0});
-if (PerformanceObserver.supportedEntryTypes?.includes('layout-shift')) {
-  new PerformanceObserver(list => list.getEntries().forEach(shift => { pageStart.shifts += shift.value; }))
-    .observe({type: 'layout-shift', buffered: true});
-}
-const countedContext = HTMLCanvasElement.prototype.getContext;
-HTMLCanvasElement.prototype.getContext = function(...rest) {
-  const context = countedContext.apply(this, rest), image = document.getElementById('start-picture');
-  if (pageStart.contexts.length) pageStart.image ??= image?.getClientRects().length ? JSON.stringify(image.getBoundingClientRect()) : 'none';
-  return context;
-};`;
+// How the page starts, seen from its first script (watchContexts).
+const startWatch = `(${watchContexts})(false);`;
 
 // Errors of a page whose driver reports none, gathered by the page itself from its first script.
 const errorWatch = `window.pageErrors = [];
@@ -53,7 +39,7 @@ before(async () => {
 });
 after(() => served?.server.close());
 
-const designerRuns = () => window.Module && Module.calledRun && document.getElementById('notice').hidden;
+const designerRuns = () => performance.getEntriesByName('korvath-started').length > 0 && document.getElementById('notice').hidden;
 
 // ---- What the page draws, counted in the page: the frames it draws and their WebGL draws. ----
 

@@ -1,12 +1,12 @@
 // The page's start. The document asks for the picture of the start, then the designer's
 // runtime (korvath-designer.js) and its WebAssembly as it is read, so all come while the page
-// paints; the WebAssembly is compiled as it streams in. Once the page's text, buttons and the
-// picture's place (showing the picture of the start) are on the screen, the designer's own
-// canvas is asked for its WebGL context, the one the page keeps for its whole life, and the
-// runtime runs and draws in it. Each step is a task of its own, so that the page answers
-// meanwhile. Where the browser cannot run the designer, and when it takes the picture's
-// graphics away, a short notice in the picture's place says what is missing and what to try.
-// The runtime's side of the start is shell.js.
+// paints. Before that first paint the page only listens; once its text, buttons and the
+// picture's place (showing the picture of the start) are on the screen, the WebAssembly is
+// compiled as it streams in, the designer's own canvas is asked for its WebGL context, the one
+// the page keeps for its whole life, and the runtime runs and draws in it. Each step is a task
+// of its own, so that the page answers meanwhile. Where the browser cannot run the designer,
+// and when it takes the picture's graphics away, a short notice in the picture's place says
+// what is missing and what to try. The runtime's side of the start is shell.js.
 var Module = {
   canvas: document.getElementById('canvas'),
 
@@ -188,8 +188,9 @@ var StartPicture = {
 
 // Keys typed on the picture and presses of the menu button and the key pad before the
 // designer has started: the picture may look ready before it is. Each is kept, in order, and
-// given to the designer as it starts, before its first frame, through the listeners it then
-// has: a key as the same key down on the picture, a press as the button's one press.
+// given to the designer once it has started, its words too, before its first frame, through
+// the listeners it then has: a key as the same key down on the picture, a press as the
+// button's one press.
 var EarlyInput = {
   kept: [],
   canvas: document.getElementById('canvas'),
@@ -218,10 +219,13 @@ var EarlyInput = {
     EarlyInput.controls.addEventListener('click', EarlyInput.onPress);
   },
 
-  apply: function () {
+  stop: function () {
     EarlyInput.canvas.removeEventListener('keydown', EarlyInput.onKey);
     EarlyInput.controls.removeEventListener('pointerdown', EarlyInput.onPress);
     EarlyInput.controls.removeEventListener('click', EarlyInput.onPress);
+  },
+
+  apply: function () {
     EarlyInput.kept.splice(0).forEach(function (input) {
       if (input.button) {
         input.button.click();
@@ -236,6 +240,7 @@ var EarlyInput = {
 var PageStart = {
   stopped: false,  // a notice stands in the picture's place: nothing more starts
   keeping: false,  // the service worker is asked for
+  compiled: null,  // the designer's WebAssembly, compiled as it comes
 
   // A file that does not come, or a runtime that stops before the designer has started: the
   // notice, once, and nothing more is tried. The error the notice says is handled.
@@ -259,19 +264,12 @@ var PageStart = {
   },
 
   begin: function () {
-    if (!canRunWebAssembly()) {
-      PageStart.cannot('webassembly');
-      return;
-    }
     StartPicture.listen();
     EarlyInput.listen();
-    var compiled = compileDesigner();
-    // Whatever else stops the start, a file that did not come is no unhandled error.
-    compiled.catch(PageStart.fail);
     // The runtime instantiates the compiled module in a task of its own; in the next, the GL
     // emulation takes the page's context over (shell.js); in the one after, the designer starts.
     Module.instantiateWasm = function (imports, receiveInstance) {
-      compiled
+      PageStart.compiled
         .then(function (module) {
           return WebAssembly.instantiate(module, imports).then(function (instance) {
             PageStart.next(function () {
@@ -284,18 +282,36 @@ var PageStart = {
       return {};
     };
     Module.onAbort = PageStart.fail;
-    // Run once the designer's main has, in the same task.
-    Module.postRun = EarlyInput.apply;
+    // Once the designer's main has run, the toolkit hears every input; what came before is
+    // given to the designer once it has started, its words too.
+    Module.postRun = EarlyInput.stop;
+    Module.onStarted = function () {
+      EarlyInput.apply();
+      if (performance.mark) performance.mark('korvath-started');
+    };
     Module.onFirstFrame = function () {
       StartPicture.remove();
       Module.canvas.removeAttribute('aria-busy');
       if (performance.mark) performance.mark('korvath-first-frame');
-      PageStart.keepOffline();
+      PageStart.next(PageStart.keepOffline);
     };
     window.addEventListener('error', PageStart.fail);
     window.addEventListener('unhandledrejection', PageStart.fail);
     watchContext(Module.canvas);
-    afterPaint(function () { PageStart.next(PageStart.makeContext); });
+    afterPaint(function () { PageStart.next(PageStart.compile); });
+  },
+
+  // Nothing of the start runs before the page's first paint but its listeners: the check that
+  // the browser runs WebAssembly and the compiling would delay that paint.
+  compile: function () {
+    if (!canRunWebAssembly()) {
+      PageStart.cannot('webassembly');
+      return;
+    }
+    PageStart.compiled = compileDesigner();
+    // Whatever else stops the start, a file that did not come is no unhandled error.
+    PageStart.compiled.catch(PageStart.fail);
+    PageStart.next(PageStart.makeContext);
   },
 
   // The one task the page cannot split: the browser making its context.
