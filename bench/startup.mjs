@@ -29,7 +29,7 @@ import {join} from 'node:path';
 import {desktop, launchChromium, runAsCommand, serveSite, site} from '../tests/web/browser.mjs';
 import {audit} from './audit.mjs';
 
-const runs = 5, audits = 3;
+const runs = 7, audits = 3;
 const slowdown = 4;
 const longTask = 50;
 // Each the designer's over its baseline, within a round: the figure's first showing and the
