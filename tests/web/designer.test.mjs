@@ -171,6 +171,8 @@ describe('bad input', () => {
     await designerStarted(page);
     const native = nativePicture([]);
     assert.ok(differs(await canvasPicture(page), native), 'the keys were lost');
+    // Given once the words have started: the changes are said.
+    await until(page, () => document.getElementById('said').textContent != '', 'the keys before the start said');
     for (const key of ['s', 's', 's', 's', 's', 's', 'ArrowRight', 'ArrowRight']) await page.keyboard.press(key);
     assertSamePicture(await canvasPicture(page), native, 'the keys pressed before the start, undone');
     assert.deepEqual(errors, []);
